@@ -1,0 +1,19 @@
+# 32-bit Windows through MinGW-w64. The product uses the "win32" thread model, which brings no
+# thread library along; GoogleTest and the simulator need "posix".
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+if(NOT MINGW_THREADS)
+    set(MINGW_THREADS win32)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINGW_THREADS)
+
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-${MINGW_THREADS})
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-${MINGW_THREADS})
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32 ${CMAKE_PREFIX_PATH})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

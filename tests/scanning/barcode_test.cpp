@@ -1,0 +1,134 @@
+#include <cstring>
+
+#include "krSymRead.h"
+#include "scanning/bitmap_reader.h"
+#include "tests/support/bench.h"
+
+// The linker sends the library's calls of krSymRead here, so that a test can dictate the symbol.
+static std::function<void(SymbolResult&)> dictate;
+
+extern "C" decltype(krSymRead) __real_krSymRead; // NOLINT
+
+extern "C" int __wrap_krSymRead(int set, int x, int y, int w, int h, int width,
+                                int height, // NOLINT
+                                int bits, const unsigned char* pixels, int count, int capacity,
+                                SymbolResult* results, unsigned char* work, int reserved)
+{
+    if (!dictate)
+        return __real_krSymRead(set, x, y, w, h, width, height, bits, pixels, count, capacity,
+                                results, work, reserved);
+    EXPECT_THAT((std::array{set, x, y, w, h, count, capacity, reserved}),
+                ElementsAre(1011, 0, 0, width, height, 1, 511, 0));
+    dictate(*results);
+    return 1;
+}
+
+namespace {
+
+class Barcode : public Scanner {
+protected:
+    int Read(int area = 0)
+    {
+        const BarArea where = {area, 0};
+        PrtSetBarRe(&where);
+        std::strcpy(text, "untouched");
+        length = direction = -1;
+        const int result = PrtBarRead(text, &length, &direction);
+        ExpectConnectionClosed();
+        return result;
+    }
+
+    char text[512];
+    int length = 0;
+    int direction = 0;
+};
+
+TEST_F(Barcode, IsDecodedInGreyAndColourInItsHalfOfTheDocument)
+{
+    Set(KR_PARAM_REAR, 2);
+    for (const auto& [top, half, colours] : {std::array{5, 1, 2}, {70, 2, 4}}) {
+        const sim::Picture page = BarcodePage("KR7-42", top);
+        device.feeder = {{page, page, 200, 10, ""}};
+        Set(KR_PARAM_COLOURS, colours);
+        EXPECT_EQ(Read(half), 0);
+        EXPECT_EQ(std::string(text, length), "KR7-42");
+        EXPECT_EQ(Read(3 - half), 52);
+        EXPECT_TRUE(text == "untouched"s && length == -1 && direction == 0);
+    }
+}
+
+TEST_F(Barcode, TheMiddleRowIsInNeitherHalf)
+{
+    Set(KR_PARAM_REAR, 2); // 210 rows
+    for (const auto& [area, y, result] :
+         {std::array{1, 104, 0}, {1, 105, 52}, {2, 105, 52}, {2, 106, 0}, {0, 105, 0}}) {
+        dictate = [at = y](SymbolResult& symbol) {
+            std::memset(symbol.text, '7', 512); // one too many, and no zero byte
+            symbol = {128, 0, symbol.text, 1, at, 3, 4};
+        };
+        TakeLog();
+        EXPECT_EQ(Read(area), result) << area << " " << y;
+    }
+    EXPECT_EQ(text, std::string(511, '7'));
+
+    const Lines log = TakeLog();
+    const Lines expected = {
+        // clang-format off
+        "3 ----------------------------------->  PrtBarRead res: 5",
+        "3  PrtBarRead NomeFile: .\\\\R00001.bmp", "2 Call  decode_bar",
+        "3 decode_bar filename: .\\\\R00001.bmp", "3 decode_bar get_data IN",
+        "3 decode_bar get_data biWidth: 300", "3 decode_bar get_data biHeight: 210",
+        "3 decode_bar get_data END", "3 decode_bar width: 300", "3 decode_bar height: 210",
+        "3 decode_bar Bar_dwArea: 0", "3 decode_bar Call krSymRead", "3 decode_bar krSymRead end: 1",
+        "3 decode_bar krSymReadGetVersion: ZBar 0.23.92", "3 decode_bar sname: CODE-128",
+        "3 decode_bar symb->data: 7"s + text, "3 decode_bar symb->len: 511",
+        "3 decode_bar symb->win.x: 1", "3 decode_bar symb->win.y: 105", "3 decode_bar symb->win.w: 3",
+        "3 decode_bar symb->win.h: 4", "3 exit decode_bar res: 0", "3 exit bar_len: 511",
+        "3 exit decode_bar lpdata: "s + text, "3 exit decode_bar symb->len: 511", "2 PrtBarRead OUT",
+        // clang-format on
+    };
+    EXPECT_EQ(Lines(log.end() - std::ssize(expected), log.end()), expected);
+}
+
+TEST_F(Barcode, NeedsAScanAndAFreshRearBitmap)
+{
+    for (const auto& [format, reason] : {std::pair{2, "0"}, {0, "2"}, {6, "3"}}) {
+        Set(KR_PARAM_REAR, format);
+        EXPECT_EQ(Read(), 52);
+        EXPECT_THAT(TakeLog(), Contains("3 decode_bar Barcode is not present "s + reason));
+    }
+    device.feeder.clear();
+    EXPECT_EQ(Read(), 51);
+    EXPECT_EQ(direction, -1);
+}
+
+TEST_F(Barcode, TheBitmapsSizesAreCheckedBeforeUse)
+{
+    Shell("convert-im6 -size 5x2 xc:red BMP3:" + RealPath("good.bmp").string());
+    const std::string good = Contents(RealPath("good.bmp"));
+    const struct {
+        size_t offset;
+        const char* bytes;
+        int result;
+    } cases[] = {
+        {0, "42", 0},
+        {0, "43", 3},
+        {26, "2", 3},
+        {28, "8", 3}, // too short for a palette
+        {46, "1", 3},
+        {18, "0", 3},
+        {22, "FE FF FF FF", 3},
+        {18, "0 0 0 60", 3},
+        {18, "0 0 1 0 0 0 1", 3},
+        {22, "3", 4},
+        {22, "0 0 0 7", 5},
+    };
+    for (const auto& c : cases) {
+        const std::string patch = Hex(c.bytes);
+        Store(RealPath("x.bmp"), std::string(good).replace(c.offset, patch.size(), patch));
+        StoredBitmap bitmap;
+        EXPECT_EQ(get_data("x.bmp", bitmap), c.result) << "case " << &c - cases;
+    }
+}
+
+} // namespace

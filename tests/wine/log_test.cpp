@@ -1,0 +1,78 @@
+#include <atomic>
+#include <bit>
+#include <regex>
+#include <thread>
+
+#include "tests/wine/shipped_dll.h"
+
+namespace {
+
+using Log = ShippedDll;
+
+// Every digit of a date, a time and an elapsed time as "#", and the thread's id as "T".
+std::string Masked(const char* file)
+{
+    char thread[16];
+    std::snprintf(thread, sizeof thread, ",,%lx,", GetCurrentThreadId());
+    std::string text = std::regex_replace(Contents(file), std::regex(thread), ",,T,");
+    text = std::regex_replace(text, std::regex(R"(\d\d([/:])\d\d[/:]\d\d)"), "##$1##$1##");
+    return std::regex_replace(text, std::regex(R"(#,\d{8,10},)"), "#,########,");
+}
+
+TEST_F(Log, FloatsAndMixedListsCrossTheInterface)
+{
+    Load();
+    EXPECT_EQ(DLL(LFGetVersion)(), 2.04F);
+    EXPECT_EQ(DLL(LFOpen)("main.log", 4, 1, 3.75F, 5), 1);
+    EXPECT_EQ(DLL(LFSetMode)(1) + DLL(LFSetSetMaxSize)(64) + DLL(LFSetTraceMask)(0b11000), 3);
+    EXPECT_EQ(std::pair(DLL(LFGetMode)(), DLL(LFGetMaxSize)()), std::pair(1, 64));
+    EXPECT_EQ(DLL(LFWrite)(3, "masked"), 0);
+    EXPECT_EQ(DLL(LFLogFunc)(4, 9, "Totals", "rate_d", 2.5, "part_f", std::bit_cast<int>(0.25F),
+                             "n_i", 7, "who_s", "abc", -1),
+              1);
+    EXPECT_EQ(DLL(LFClose)(), 1);
+    const int own = DLL(LFOpenEx)("own.log", 0, 64, 12.5F, 3);
+    EXPECT_EQ(DLL(LFWriteEx)(own, 3, "two\nlines"), 1);
+    EXPECT_EQ(DLL(LFLogFuncEx)(own, 1, 1, "T", "n_i", 7) + DLL(LFCloseEx)(own), 2);
+
+    const auto file = [](const std::string& version, const std::vector<std::string>& lines) {
+        std::string text = "\r\n***************** Starting Session: Version: " + version +
+                           " ##/##/##  ##:##:## *****************\r\n";
+        for (const std::string& line : lines)
+            text += "##/##/##-##:##:##,########," + line + "\r\n";
+        return text +
+               "*****************  Closing Session: ##/##/##  ##:##:## *****************\r\n";
+    };
+    EXPECT_EQ(Masked("main.log"),
+              file("3.75", {"4,,T,Totals", "5,,T,rate_d = 2.500000", "5,,T,part_f = 0.250000",
+                            "5,,T,n_i = 7", "5,,T,who_s = abc"}));
+    EXPECT_EQ(Masked("own.log"), file("12.50", {"3,two\r\nlines", "1,T", "2,Parametro n_i = 7"}));
+}
+
+TEST_F(Log, ThreadsLoseNoLineWhileAViewerBlocksTheRotation)
+{
+    Load();
+    ASSERT_EQ(DLL(krTraceSet)(3, 1, 0, "main.log"), 1); // a rotation after every line
+    const std::string backup = Contents("main.log.bak");
+    std::ifstream viewer("main.log");
+    std::atomic<int> written = 0;
+    {
+        const auto write = [&] {
+            for (int i = 0; i < 50; ++i)
+                written += DLL(LFWrite)(1, "whole");
+        };
+        const std::jthread a(write), b(write), c(write);
+    }
+    EXPECT_EQ(Contents("main.log.bak"), backup);
+    viewer.close();
+    EXPECT_EQ(DLL(krTrace)(1, "last"), 1);
+
+    const std::string rotated = Contents("main.log.bak");
+    const std::regex line(R"(\n[\d/]{8}-[\d:]{8},\d{8},1,,[\da-f]+,whole\r)");
+    EXPECT_GT(written, 50);
+    EXPECT_EQ(std::distance(std::sregex_iterator(rotated.begin(), rotated.end(), line), {}),
+              written);
+    EXPECT_THAT(rotated, testing::HasSubstr(",last\r\n*****************  Closing Session"));
+}
+
+} // namespace
