@@ -21,9 +21,10 @@ typedef struct SymbolResult {
     int height;
 } SymbolResult;
 
-/* Decodes the symbols in a region of an image and fills up to `count` results. The pixels are those
- * of a bitmap file: 8 or 24 bits, bottom row first, rows filled up to a multiple of 4 bytes. `work`
- * has width x height bytes. Answers the number of results, or -1 if it cannot search. */
+/* Decodes the symbols in a region of an image and fills up to `count` results, the surest first.
+ * The pixels are those of a bitmap file: 8 or 24 bits, bottom row first, rows filled up to a
+ * multiple of 4 bytes. `work` has width x height bytes. Answers the number of results, or -1 if it
+ * cannot search. */
 int krSymRead(int symbologySet, int regionX, int regionY, int regionWidth, int regionHeight,
               int width, int height, int bitsPerPixel, const unsigned char* pixels, int count,
               int textCapacity, SymbolResult* results, unsigned char* work, int reserved);

@@ -1,5 +1,6 @@
 // krSymRead.dll: the decoder's three functions, over ZBar's linear decoders.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <zbar.h>
@@ -11,7 +12,7 @@ using namespace zbar;
 
 namespace {
 
-struct Region {
+struct SymbolRegion {
     int x;
     int y; // from the top
     int width;
@@ -19,7 +20,7 @@ struct Region {
 };
 
 struct Search {
-    Region region;
+    SymbolRegion region;
     const unsigned char* grey; // the region alone, top row first
     SymbolResult* results;
     int count;
@@ -27,8 +28,8 @@ struct Search {
     int found;
 };
 
-void CopyAsGrey(unsigned char* out, const Region& region, const unsigned char* pixels, int width,
-                int height, size_t pixelSize)
+void CopyAsGrey(unsigned char* out, const SymbolRegion& region, const unsigned char* pixels,
+                int width, int height, size_t pixelSize)
 {
     const size_t stride = (width * pixelSize + 3) / 4 * 4;
     for (int y = region.y; y < region.y + region.height; ++y) {
@@ -62,11 +63,20 @@ void Describe(const zbar_symbol_t* symbol, const Search& search, SymbolResult& r
     result.height = bottom - top + 1;
 }
 
+// The scan lines that agreed on a symbol, or 0 if they are too few. Interleaved 2 of 5 has no check
+// and a weak stop pattern: a line that leaves a skewed symbol half way reads as a shorter number.
+int TrustedQuality(const zbar_symbol_t* symbol)
+{
+    constexpr int kLeastForInterleaved = 4;
+    const int quality = zbar_symbol_get_quality(symbol);
+    return zbar_symbol_get_type(symbol) == ZBAR_I25 && quality < kLeastForInterleaved ? 0 : quality;
+}
+
 // Nothing is destroyed here: RunZbar frees all that ZBar has allocated.
 void Decode(void* context)
 {
     Search& search = *static_cast<Search*>(context);
-    const Region& region = search.region;
+    const SymbolRegion& region = search.region;
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_t* image = zbar_image_create();
     zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
@@ -75,9 +85,19 @@ void Decode(void* context)
                         nullptr);
     zbar_scan_image(scanner, image);
 
-    for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image);
-         symbol && search.found < search.count; symbol = zbar_symbol_next(symbol))
-        Describe(symbol, search, search.results[search.found++]);
+    // Best first: a fragment of a symbol is seen on fewer scan lines than the whole of it.
+    for (int quality = INT_MAX; quality > 0;) {
+        int nextLower = 0;
+        for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image); symbol;
+             symbol = zbar_symbol_next(symbol)) {
+            const int own = TrustedQuality(symbol);
+            if (own == quality && search.found < search.count)
+                Describe(symbol, search, search.results[search.found++]);
+            else if (own < quality)
+                nextLower = std::max(nextLower, own);
+        }
+        quality = nextLower;
+    }
 }
 
 } // namespace
@@ -99,7 +119,7 @@ int krSymRead(int symbologySet, int regionX, int regionY, int regionWidth, int r
         !within(regionY, regionHeight, height))
         return -1;
 
-    const Region region = {regionX, regionY, regionWidth, regionHeight};
+    const SymbolRegion region = {regionX, regionY, regionWidth, regionHeight};
     CopyAsGrey(work, region, pixels, width, height, bitsPerPixel / 8);
     Search search = {region, work, results, count, textCapacity, 0};
     return RunZbar(Decode, &search) ? search.found : -1;

@@ -120,6 +120,10 @@ TEST_F(Scanner, ReadsBarcodes)
     };
     EXPECT_EQ(read("CODE128", 0), "Kr7-128");
     EXPECT_EQ(read("CODE39", 0), "KR7-39");
+    EXPECT_EQ(read("CODE93", 0), "KR7-93");
+    EXPECT_EQ(read("CODABAR", 0), "A1234B");
+    EXPECT_EQ(read("UPCA", 0), "0036000291452");
+    EXPECT_EQ(read("DBAR_OMN", 0), "0100012345678905");
     Set(KR_PARAM_COLOURS, 4);
     EXPECT_EQ(read("C25INTER", 0), "20310309");
     EXPECT_EQ(read("EANX", PRT_BAR_AREA_UPPER_HALF), "4006381333931");
