@@ -45,7 +45,7 @@ ExLog* LFFindEx(int handle)
 void LFRewind(ExLog& log)
 {
     if (MainLogLevel() != 0 && std::fseek(log.stream, 0, SEEK_SET) == 0)
-        log.counters.size = 0;
+        log.counters.LogSize = 0;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ int LFWriteEx(int handle, int level, const char* text)
         return 0;
 
     const bool written = WriteLogLine(log->stream, log->counters, level, "", text, true);
-    if (log->counters.size >= ExLogMaxSize)
+    if (log->counters.LogSize >= ExLogMaxSize)
         LFRewind(*log);
     return written ? 1 : 0;
 }

@@ -57,12 +57,12 @@ bool WriteLogLine(FILE* stream, LogCounters& counters, int level, const char* th
     const uint32_t tick = GetTickCount();
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "%s-%s,%08u,%d,%s", now.date, now.time,
-                  tick - counters.lastTick, level, threadField);
-    counters.lastTick = tick;
+                  tick - counters.LogLastTick, level, threadField);
+    counters.LogLastTick = tick;
 
     std::clearerr(stream); // a disk that was full for the last line may have room for this one
-    counters.size += Put(stream, stamp);
-    counters.size += Put(stream, text);
+    counters.LogSize += Put(stream, stamp);
+    counters.LogSize += Put(stream, text);
     if (lineEnd)
         Put(stream, "\n");
     return std::fflush(stream) == 0 && !std::ferror(stream);

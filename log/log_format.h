@@ -12,8 +12,8 @@ void CloseWithBanner(FILE* stream);
 
 // What a log remembers from one line to the next.
 struct LogCounters {
-    uint32_t size;     // characters written, without banners and line ends
-    uint32_t lastTick; // when the previous line was written
+    uint32_t LogSize;     // characters written, without banners and line ends
+    uint32_t LogLastTick; // when the previous line was written
 };
 
 // Writes and flushes "date-time,elapsed,level," + `threadField` + `text`, and counts it. False if

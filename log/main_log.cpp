@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "common/buffer.h"
 #include "common/guards.h"
@@ -27,7 +28,8 @@ std::atomic<float> LogVersion;
 // The open log, touched only by the thread that has set LogBusy. These are plain pointers, since a
 // destructor would run at process exit without that protection.
 std::atomic<bool> LogBusy;
-FILE* LogStream;
+bool LogIsOpen;
+FILE* LogStream; // a rotation that fails leaves it to the next line to open this again
 char* LogFileName;
 LogCounters Counters;
 
@@ -81,17 +83,28 @@ uint32_t LFGetFileSize(const char* name)
     return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
-bool StartSession(int mode)
+bool OpenStream(int mode)
 {
-    Counters.size = mode & LF_MODE_TRUNCATE ? 0 : LFGetFileSize(LogFileName);
+    Counters.LogSize = mode & LF_MODE_TRUNCATE ? 0 : LFGetFileSize(LogFileName);
     LogStream = OpenLogStream(LogFileName, mode);
-    if (LogStream)
-        WriteStartBanner(LogStream, LogVersion);
     return LogStream != nullptr;
 }
 
+bool StartSession(int mode)
+{
+    if (!OpenStream(mode))
+        return false;
+    WriteStartBanner(LogStream, LogVersion);
+    return true;
+}
+
+bool HasStream()
+{
+    return LogStream || (LogIsOpen && OpenStream(0));
+}
+
 // The rename replaces the old backup in one step, so when it fails (another process has either
-// file open) both are intact: the log goes on, and the next line tries again. That is also why the
+// file open) both are intact: the log goes on, and a later line tries again. That is also why the
 // closing banner is written only after the rename.
 void LFRotate()
 {
@@ -102,10 +115,9 @@ void LFRotate()
         return;
 
     std::fclose(LogStream);
-    if (!MoveFileExA(LogFileName, backup.get(), MOVEFILE_REPLACE_EXISTING)) {
-        LogStream = OpenLogStream(LogFileName, 0);
+    LogStream = nullptr;
+    if (!MoveFileExA(LogFileName, backup.get(), MOVEFILE_REPLACE_EXISTING))
         return;
-    }
     if (FILE* full = OpenLogStream(backup.get(), 0))
         CloseWithBanner(full);
     StartSession(LF_MODE_TRUNCATE);
@@ -140,20 +152,20 @@ int LFOpen(const char* file, int mode, int maxKB, float version, int level)
         LFSetSetMaxSize(maxKB);
         std::free(LogFileName);
         LogFileName = Joined(file, "").release();
-        return LogFileName && StartSession(mode);
+        LogIsOpen = LogFileName && StartSession(mode);
+        return LogIsOpen;
     });
 }
 
 int LFClose()
 {
     return Exclusively([] {
+        if (HasStream())
+            CloseWithBanner(LogStream);
+        LogStream = nullptr;
         std::free(LogFileName);
         LogFileName = nullptr;
-        if (!LogStream)
-            return false;
-        CloseWithBanner(LogStream);
-        LogStream = nullptr;
-        return true;
+        return std::exchange(LogIsOpen, false);
     });
 }
 
@@ -165,14 +177,14 @@ int LFWrite(int level, const char* text)
     // Callers trace a failed system call and then go on to report its error code.
     const OnExit keepError([error = GetLastError()] { SetLastError(error); });
     return Exclusively([&] {
-        if (!LogStream)
+        if (!HasStream())
             return false;
         char thread[16];
         std::snprintf(thread, sizeof thread, ",%x,", static_cast<unsigned>(GetCurrentThreadId()));
         const bool written =
             WriteLogLine(LogStream, Counters, level, thread, text, LogMode & LF_MODE_LINE_END);
         // On a full disk a rotation would replace the backup with a log of refused lines.
-        if (written && Counters.size >= LogMaxSize)
+        if (written && Counters.LogSize >= LogMaxSize)
             LFRotate();
         return written;
     });

@@ -96,6 +96,8 @@ TEST_F(MainLog, ARotationThatCannotRenameLosesNothing)
     EXPECT_EQ(Text(), kStart + Line("one") + Line("two"));
     EXPECT_EQ(Text("a.log.bak"), "earlier");
 
+    standin::FailCall("fopen"); // the file cannot even be opened again, for a moment
+    EXPECT_EQ(LFWrite(1, "lost"), 0);
     std::fclose(viewer);
     LFWrite(1, "three");
     EXPECT_EQ(Text("a.log.bak"), kStart + Line("one") + Line("two") + Line("three") + kClose);
