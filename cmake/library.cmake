@@ -36,6 +36,7 @@ add_library(kr7_objects OBJECT
     scanning/barcode.cpp
     scanning/bitmap_reader.cpp
     scanning/document_thread.cpp
+    scanning/fixed_bitmaps.cpp
     scanning/parameters.cpp
     scanning/processing.cpp
     scanning/queue.cpp

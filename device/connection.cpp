@@ -91,8 +91,8 @@ int KRLIB_Open()
 
 void KRLIB_Close()
 {
-    isCmdExecutable = true;
     DriverCloseUsb();
+    isCmdExecutable = true; // last, or another thread's call could start on the closing handles
 }
 
 HANDLE PipeHandle(int pipe)

@@ -6,7 +6,7 @@
 // Opens whatever is not open yet. Answers 1 or ERR_DEVICE_NOT_FOUND.
 int KRLIB_Open();
 
-// Sets isCmdExecutable and closes every handle, those of an enclosing export too.
+// Closes every handle, those of an enclosing export too, and sets isCmdExecutable.
 void KRLIB_Close();
 
 // The handle of a KR_PIPE_ number, or INVALID_HANDLE_VALUE. The caller holds the USB semaphore.

@@ -11,8 +11,3 @@
 
 inline std::atomic<bool> isCmdExecutable;
 inline std::atomic<bool> PortOpen;
-
-inline bool IsScanRunning()
-{
-    return PortOpen && !isCmdExecutable;
-}

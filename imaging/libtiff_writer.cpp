@@ -53,6 +53,7 @@ bool SetGroup4Fields(TIFF* tiff, const TiffPage& page)
 }
 
 // The last two fields exist only once the compression is set.
+template <int ColourPhotometric>
 bool SetJpegFields(TIFF* tiff, const TiffPage& page)
 {
     const bool colour = page.samples == 3;
@@ -60,7 +61,7 @@ bool SetJpegFields(TIFF* tiff, const TiffPage& page)
            Set(tiff, {{TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT},
                       {TIFFTAG_ROWSPERSTRIP, kJpegRowsPerStrip},
                       {TIFFTAG_COMPRESSION, COMPRESSION_JPEG},
-                      {TIFFTAG_PHOTOMETRIC, colour ? page.photometric : PHOTOMETRIC_MINISBLACK},
+                      {TIFFTAG_PHOTOMETRIC, colour ? ColourPhotometric : PHOTOMETRIC_MINISBLACK},
                       {TIFFTAG_JPEGQUALITY, page.quality},
                       {TIFFTAG_JPEGCOLORMODE, colour ? JPEGCOLORMODE_RGB : JPEGCOLORMODE_RAW}});
 }
@@ -92,6 +93,21 @@ void Pack1Bit(TiffPage& page, int threshold)
     page.width = (width + 7) / 8 * 8;
 }
 
+bool WriteTiffPlain(const char* path, const TiffPage& page)
+{
+    return WriteTiffPage(path, "a", SetPlainFields, page);
+}
+
+bool WriteTiffJpegYCbCr(const char* path, const char* mode, const TiffPage& page)
+{
+    return WriteTiffPage(path, mode, SetJpegFields<PHOTOMETRIC_YCBCR>, page);
+}
+
+bool WriteTiffJpegRgb(const char* path, const char* mode, const TiffPage& page)
+{
+    return WriteTiffPage(path, mode, SetJpegFields<PHOTOMETRIC_RGB>, page);
+}
+
 bool WriteTiffG4(const char* path, const char* mode, TiffPage page, int threshold)
 {
     if (page.samples == 3)
@@ -114,23 +130,24 @@ bool WriteTiff(uint8_t* image, int height, int width, int type, const char* path
         .width = width,
         .height = height,
         .samples = options.bitDepth / 8,
-        .photometric = type < kJpegRgbAppend ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB,
         .quality = value >= 10 && value <= 100 ? value : kDefaultQuality,
         .resolution = options.resolution,
     };
     switch (type) {
     case kPlainAppend:
-        return WriteTiffPage(path, "a", SetPlainFields, page);
+        return WriteTiffPlain(path, page);
     case kGroup4Append:
         return WriteTiffG4(path, "a", page, value);
     case kGroup4New:
         return WriteTiffG4(path, "w", page, value);
     case kJpegYCbCrAppend:
-    case kJpegRgbAppend:
-        return WriteTiffPage(path, "a", SetJpegFields, page);
+        return WriteTiffJpegYCbCr(path, "a", page);
     case kJpegYCbCrNew:
+        return WriteTiffJpegYCbCr(path, "w", page);
+    case kJpegRgbAppend:
+        return WriteTiffJpegRgb(path, "a", page);
     case kJpegRgbNew:
-        return WriteTiffPage(path, "w", SetJpegFields, page);
+        return WriteTiffJpegRgb(path, "w", page);
     default:
         return false;
     }

@@ -15,6 +15,6 @@ enum TiffType {
 };
 
 // Writes a top-down image of bit depth 8 or 24, and uses its buffer up in doing so. True if the
-// whole page was written; if not, the pages that the file had are still there.
+// whole page was written; if not, a file that was appended to is as it was.
 bool WriteTiff(uint8_t* image, int height, int width, int type, const char* path,
                const ImageWriteOptions& options);

@@ -1,4 +1,4 @@
-// A file under libtiff that either gets a whole page or is put back as it was.
+// A file under libtiff that either gets a whole page or is put back as it was opened.
 //
 // libtiff's own file layer cannot do that. It hides a failed close, and it links a new page to the
 // last one before writing it, so a full disk would leave the earlier pages leading into garbage.
@@ -13,10 +13,9 @@ struct TiffPage {
     uint8_t* image;
     int width;
     int height;
-    int samples;         // in a pixel
-    int photometric = 0; // of a JPEG page in colour
-    int quality = 0;     // of a JPEG page
-    int resolution = 0;  // of a Group 4 page
+    int samples;        // in a pixel
+    int quality = 0;    // of a JPEG page
+    int resolution = 0; // of a Group 4 page
 };
 
 using SetFields = bool(TIFF* tiff, const TiffPage& page);

@@ -7,8 +7,8 @@
  *             own folder: [LOG] when the DLL is loaded, all else at PrtOpen.
  * Results     Prt functions answer 0 (PRT_SUCCESS), a positive PRT_ERR_ code or a negative ERR_
  *             code. kr functions answer 1 (krScan: a document id) or a negative ERR_ code.
- * Guard codes Every function marked "Guarded" can also answer, with nothing sent:
- *               ERR_NOT_EXECUTABLE    PrtOpen was never called, or a scan is running
+ * Guard codes Every function marked "Guarded" can also answer:
+ *               ERR_NOT_EXECUTABLE    no PrtOpen has loaded setupapi.dll, or a scan is running
  *               ERR_NOT_INITTED       the port is not open
  *               ERR_DEVICE_NOT_FOUND  the device is gone, or another process kept it for 5 s
  * Pointers    A null pointer as argument N gives ERR_BAD_ARGN, unless said otherwise.
@@ -110,8 +110,8 @@ enum {
 /* ---- The port ------------------------------------------------------------------------------ */
 
 /* Finds the device and reads the scan parameters from kr7lib.ini, replacing any set before.
- * `port` has no effect. Answers 0, also if the port is open already, or PRT_ERR_NODEVICE (no
- * device answered, or setupapi.dll could not be loaded). */
+ * `port` has no effect. Answers 0 (also, with nothing done, if the port is open already) or
+ * PRT_ERR_NODEVICE (no device answered, or setupapi.dll could not be loaded). */
 int KR7_CALL PrtOpen(int port);
 
 /* Closes the port and forgets the scanned document; its files stay. Answers 0 or PRT_ERR_CLOSE. */
@@ -161,10 +161,10 @@ int KR7_CALL PrtMediaExtents(MediaExtents* extents);
  *   PRT_ERR_UNKNOWN        the document's width could not be read
  * The text was sent, and then the printer reported:
  *   0, PRT_ERR_OFFLINE, PRT_ERR_COVEROPEN, PRT_ERR_PAPERJAM, PRT_ERR_LAST_LINE
- *   1                      an unknown status; the printer has been reset
+ *   1                      an unknown status; PrtReset has been tried
  * The text may or may not be on the document:
- *   PRT_ERR_LINE_EXCEDEED  the form is full; the document has been ejected, the printer reset
- *   PRT_ERR_WRITEPORT      no status came; the document has been ejected, the printer reset
+ *   PRT_ERR_LINE_EXCEDEED  the form is full; PrtEject and PrtReset have been tried
+ *   PRT_ERR_WRITEPORT      no status came; PrtEject and PrtReset have been tried
  *   ERR_CMD_WRITE          the text, or the status request after it, could not be written */
 int KR7_CALL PrtWrite(const char* data, unsigned int len);
 
@@ -251,7 +251,8 @@ int KR7_CALL krPipeIO(int Pipe, int mode, void* buffer, unsigned int* len);
 
 /* ---- Scanning ------------------------------------------------------------------------------ */
 
-/* Parameter codes of krSetParam. Each is named after its key in kr7lib.ini. */
+/* Parameter codes of krSetParam, named after their keys in kr7lib.ini. The formats, the sub-formats
+ * and the speed keep only the low 8 bits of their number. */
 enum {
     KR_PARAM_DOCID = 16,               /* 0 or more; the next document gets this id plus 1 */
     KR_PARAM_CUT = 17,                 /* KR_CUT_ bits, 0 to 15 */
@@ -264,7 +265,7 @@ enum {
     KR_PARAM_REAR = 34,                /* the same for the rear */
     KR_PARAM_SPEED = 35,               /* 0 or 1; above 1 becomes 0 */
     KR_PARAM_COLOURS = 36,             /* 0 to 3 are the device's grey modes; all else is colour */
-    KR_PARAM_DIRECTORY = 37,           /* an existing folder, up to 511 characters */
+    KR_PARAM_DIRECTORY = 37,           /* an existing folder; Windows limits a path to 259 bytes */
     KR_PARAM_SUBFORMATFRONT = 38,      /* JPEG quality or Group 4 threshold; the default is 0! */
     KR_PARAM_SUBFORMATREAR = 39,       /* the same for the rear */
     KR_PARAM_ALIGNMENT = 52,           /* has no effect */
@@ -281,7 +282,7 @@ enum {
     KR_PARAM_RETRY = 97                /* codeline retries, 0 to 9; each may take 15 s */
 };
 
-/* Format codes: what KR_PARAM_FRONT and KR_PARAM_REAR write. */
+/* Format codes: what KR_PARAM_FRONT and KR_PARAM_REAR write. With 3, every scan fails. */
 enum {
     KR_FORMAT_NONE = 0,     /* the side is not scanned */
     KR_FORMAT_RAW = 1,      /* .raw: bare pixels, grey or RGB, bottom row first */
@@ -297,7 +298,7 @@ enum {
 /* Edges at which the dark background is cut off. Left and right are those of the front. */
 enum { KR_CUT_RIGHT = 1, KR_CUT_LEFT = 2, KR_CUT_BOTTOM = 4, KR_CUT_TOP = 8 };
 
-/* Sets a scan parameter from a text, numbers in decimal, until the next PrtOpen.
+/* Sets a scan parameter from a text, numbers in decimal, until the port is next opened.
  * Answers 1, 0 (unknown code), ERR_BAD_ARG2 (out of range) or ERR_NOT_EXECUTABLE. */
 int KR7_CALL krSetParam(int code, const char* text);
 
@@ -308,7 +309,7 @@ enum { KR_MICR_NONE = 0, KR_MICR_FONT1 = 1, KR_MICR_FONT2 = 2 };
 
 /* Guarded. Waits up to `timeout` ms (0: 8000) for a document, reads its codeline, scans it and
  * writes its image files. It first deletes F00001.bmp and R00001.bmp from the image folder.
- * *len is the size of `codeline` on entry and the codeline's length afterwards; with *len 0
+ * *len is the size of `codeline` on entry and the codeline's length once that is given; with *len 0
  * nothing is copied and `codeline` may be null.
  *
  * Answers the document id (1 or more), or:
@@ -318,16 +319,19 @@ enum { KR_MICR_NONE = 0, KR_MICR_FONT1 = 1, KR_MICR_FONT2 = 2 };
  *   ERR_DOCUMENT_POSITION  the document lies askew
  *   ERR_GENERIC            the device failed, stalled for 60 s or delivered no image
  *   ERR_CMD_WRITE, ERR_CMD_READ, ERR_NO_MEMORY  the image data could not be received
- *   ERR_FILE_WRITE         a side got no complete file; the codeline is still given
+ *   ERR_FILE_WRITE         a side's data got no complete file; the codeline is still given
  *   ERR_WAIT_TIMEOUT       the files of this scan, or of the one before, are not ready yet
- * The document is neither ejected nor the device reset after a failure. */
+ * Until those late files are written, krScan, PrtReset and PrtClose each wait up to 5 s for them,
+ * and do not forget their document. The document is neither ejected nor the device reset after a
+ * failure. */
 int KR7_CALL krScan(int mode, int font, int timeout, char* codeline, unsigned int* len);
 
 /* `type` of krGetBuffer. */
 enum { KR_BUFFER_FRONT = 1, KR_BUFFER_REAR = 2 };
 
 /* Gives the path of a side's file, in a buffer of KR_PATH_SIZE bytes, and its length in *len. It
- * is empty for a side without a file. Both reserved values are set to 0. Document `num` is known
+ * is empty for a side that was not scanned or delivered nothing; after ERR_FILE_WRITE it may name
+ * an incomplete file. Both reserved values are set to 0. Document `num` is known
  * until the next scan, PrtReset or PrtClose.
  * Answers 1, ERR_ID_NOT_FOUND, ERR_NOT_IMPLEMENTED (another type) or ERR_NOT_EXECUTABLE. */
 int KR7_CALL krGetBuffer(int num, int type, int* reserved1, int* reserved2, unsigned int* len,
@@ -368,8 +372,8 @@ typedef struct BarArea {
 } BarArea;
 
 /* Chooses the half of the scanned image in which PrtBarRead accepts a barcode. It also sets the
- * window of all later scans: to that half of the document if its length is known from
- * PrtMediaExtents or PrtSetScanOption, else to all of it.
+ * window of all later scans: to that half of the length that PrtMediaExtents measured or
+ * PrtSetScanOption chose last, and without such a length to the whole document.
  * Answers 0 or PRT_ERR_INVALIDPARAM; after a bad direction the area is set all the same. */
 int KR7_CALL PrtSetBarRe(const BarArea* area);
 
@@ -395,7 +399,8 @@ enum { KR_TRACE_MODE_MASK = 3 };
 int KR7_CALL krTrace(int level, const char* text);
 
 /* Moves the library's log to `File`, with a size limit in MB. Level 0 opens nothing, and in
- * KR_TRACE_MODE_MASK silences an open log. Answers 1 or ERR_LOG_FILE. */
+ * KR_TRACE_MODE_MASK silences an open log. A mask, once set, stays in force under other modes.
+ * Answers 1, or ERR_LOG_FILE with no log open any more. */
 int KR7_CALL krTraceSet(int mode, int level, int sizeMB, const char* File);
 
 /* ---- The log library ----------------------------------------------------------------------- */
@@ -407,8 +412,8 @@ int KR7_CALL krTraceSet(int mode, int level, int sizeMB, const char* File);
 float KR7_CALL LFGetVersion(void);
 
 /* Opens the main log, the one that the library itself writes, with `version` in its banner. Lines
- * up to `level` pass; level 0 opens nothing. At `maxKB` the file becomes <file>.bak and a new one
- * is begun. */
+ * up to `level` pass unless a mask is set, as the ini file usually does; level 0 opens nothing. At
+ * `maxKB` the file becomes <file>.bak and a new one is begun. */
 int KR7_CALL LFOpen(const char* file, int mode, int maxKB, float version, int level);
 
 /* Writes the closing banner and closes the main log. */
@@ -443,7 +448,8 @@ int KR7_CALL LFWriteEx(int handle, int level, const char* text);
 /* Writes the closing banner and closes the log. */
 int KR7_CALL LFCloseEx(int handle);
 
-/* LFLogFunc for a log of the host's own. An empty name ends the list too. */
+/* LFLogFunc for a log of the host's own. An empty name ends the list too, and the lines of ints
+ * and texts begin with "Parametro ". */
 int KR7_CALL LFLogFuncEx(int handle, int level, int count, const char* title, ...);
 
 #ifdef __cplusplus

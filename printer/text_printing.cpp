@@ -23,6 +23,8 @@ constexpr std::string_view kEmptyLine = "\n\r";
 // PrtWrite's result for an unknown status after printing.
 constexpr int kUnknownStatus = 1;
 
+enum Moment { kBeforePrinting, kAfterPrinting };
+
 int DocCpi = 10;
 
 int SendRequest(const char* what, std::string_view request)
@@ -48,7 +50,7 @@ void Recover()
 
 // Answers the status character's code, kUnknownStatus, ERR_CMD_WRITE, or PRT_ERR_WRITEPORT after a
 // recovery.
-int CheckStatus()
+int CheckStatus(Moment moment)
 {
     LogWriteInt(kDiagnostic, "PrtWrite Check Printer Status Lenght: ", kStatusRequest.size());
     LogWriteStr(kDiagnostic, "PrtWrite Check Printer Status: ", kStatusRequest);
@@ -59,7 +61,8 @@ int CheckStatus()
 
     ShortReply reply;
     const int read = CMD_GenRead(reply);
-    LogWriteInt(kDiagnostic, "PrtWrite Check Printer Status Read command res: ", read);
+    if (moment == kBeforePrinting)
+        LogWriteInt(kDiagnostic, "PrtWrite Check Printer Status Read command res: ", read);
     if (read != 1) {
         LogWrite(kCall, "PrtWrite - Error Write on USB status request - returned error: "
                         "PRT_ERR_WRITEPORT");
@@ -134,7 +137,7 @@ void TraceText(std::string_view text)
 // Everything ahead of the text itself. Answers 0 if it may be sent.
 int Prepare(std::string_view text)
 {
-    const int status = CheckStatus();
+    const int status = CheckStatus(kBeforePrinting);
     if (status == PRT_ERR_WRITEPORT)
         return status;
     if (status == PRT_ERR_LAST_LINE) {
@@ -154,7 +157,7 @@ int Print(std::string_view text)
     Sleep(pauseMs);
     LogWriteInt(kCall, "document data len/400: ", pauseMs);
 
-    const int status = CheckStatus();
+    const int status = CheckStatus(kAfterPrinting);
     if (status == PRT_ERR_PAPERJAM) {
         LogWrite(kCall, "PrtWrite - Error Paper Jam - returned error: PRT_ERR_PAPERJAM");
         ResetErrors();

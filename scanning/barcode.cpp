@@ -81,11 +81,12 @@ int PrtBarRead(char* text, int* len, int* direction)
         return PRT_ERR_SCAN;
     }
 
-    const auto path = FixedBitmapPath(REARIMAGE);
+    const FixedPath path = FixedBitmapPath(REARIMAGE);
     LogWriteStr(kDiagnostic, " PrtBarRead NomeFile: ", path.data());
     LogWrite(kCall, "Call  decode_bar");
     int length = 0;
-    const int decoded = decode_bar(text, length, path.data());
+    const int decoded =
+        IsRearBitmapStale(scanned) ? kBitmapMissing : decode_bar(text, length, path.data());
     LogWriteInt(kDiagnostic, "exit decode_bar res: ", decoded);
     LogWriteInt(kDiagnostic, "exit bar_len: ", length);
     *direction = BarcodeSettings().dwDirection;

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 
-#include "scanning/parameters.h"
+#include "common/scan_params.h"
 
 // With room for any DIRECTORY: a path cut short could name somebody else's file.
-inline std::array<char, KR_PATH_SIZE + 16> FixedBitmapPath(Side side)
-{
-    std::array<char, KR_PATH_SIZE + 16> path;
-    std::snprintf(path.data(), path.size(), "%s\\%s.bmp", CurrentScanParams().DIRECTORY,
-                  side == FRONTIMAGE ? "F00001" : "R00001");
-    return path;
-}
+using FixedPath = std::array<char, KR_PATH_SIZE + 16>;
+FixedPath FixedBitmapPath(Side side);
+
+void DeleteFixedBitmaps();
+
+// True if the rear's file is an earlier document's: it could not be deleted (a viewer has it open,
+// say), and this document has not replaced it.
+bool IsRearBitmapStale(int docId);

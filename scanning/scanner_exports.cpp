@@ -39,13 +39,15 @@ int SetEventSlot(int type, int value)
     return ERR_BAD_ARG1;
 }
 
-void DeleteFixedBitmaps()
+// The guard sequence after the executable test.
+int OpenForScan(const char* codeline, const unsigned int* len)
 {
-    for (const Side side : {FRONTIMAGE, REARIMAGE}) {
-        const auto path = FixedBitmapPath(side);
-        LogWriteStr(kDiagnostic, " krSan Eliminazione File: ", path.data());
-        DeleteFileA(path.data());
-    }
+    if (const int refusal = TestPort())
+        return refusal;
+    const bool needsCodeline = !len || *len > 0;
+    if (const int refusal = needsCodeline ? TestPointers({codeline, len}, 4) : 0)
+        return refusal;
+    return OpenConnection();
 }
 
 // Answers krScan's result for a document that has been queued.
@@ -107,22 +109,21 @@ int krScan(int mode, int font, int timeout, char* codeline, unsigned int* len)
 {
     TraceEntry("krScan");
     TraceScanArguments(mode, font, timeout);
-    if (IsScanRunning()) // refused here and now, for the files are that scan's
+    // The scan claims the library in one step, ahead of any waiting; KRLIB_Close gives it back.
+    const bool executable = isCmdExecutable.exchange(false);
+    if (!executable && PortOpen) // another scan is running, and the files are that one's
         return RefuseAsNotExecutable("krScan");
     // An earlier scan's thread may be about to write the very files that we delete.
     const bool threadIsFree = AwaitEarlierThread();
     if (threadIsFree)
         DeleteFixedBitmaps();
 
-    if (const int refusal = TestFlags("krScan"))
+    if (!executable)
+        return RefuseAsNotExecutable("krScan");
+    if (const int refusal = OpenForScan(codeline, len)) {
+        isCmdExecutable = true;
         return refusal;
-    const bool needsCodeline = !len || *len > 0;
-    if (const int refusal = needsCodeline ? TestPointers({codeline, len}, 4) : 0)
-        return refusal;
-    if (const int refusal = OpenConnection())
-        return refusal;
-
-    isCmdExecutable = false; // until KRLIB_Close
+    }
     const int result = ScanDocument({mode, font, timeout, 1}, codeline, *len, threadIsFree);
     KRLIB_Close();
     LogWriteInt(kCall, "krScan: ", result);

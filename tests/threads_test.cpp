@@ -138,6 +138,11 @@ TEST_F(ScanThreads, AThreadThatOutlivesItsScanKeepsItsDocument)
     EXPECT_NEAR(Duration([] { EXPECT_EQ(PrtReset(), 0); }), 5000, 20);
     EXPECT_EQ(PrtClose() + PrtOpen(0), 0);
     device.writes.clear();
+    const Thread other([] {
+        Sleep(1000); // while the scan below waits
+        unsigned length = 0;
+        EXPECT_EQ(std::pair(PrtStatus(), krScan(0, 0, 0, nullptr, &length)), std::pair(-99, -99));
+    });
     EXPECT_EQ(Scan(), -16);
     EXPECT_THAT(device.writes, IsEmpty());
     EXPECT_EQ(standin::CallsOf("CreateThread"), 1);

@@ -38,7 +38,7 @@ TEST_F(TextPrinting, TracesEachStep)
                       "2 PrtWrite - ingresso in  loop ",
                       "3 PrtWrite document --uscita : Hi",
                       "2 document data len/400: 0"};
-    expected.insert(expected.end(), status.begin(), status.end());
+    expected.insert(expected.end(), {status[0], status[1], status[2], status[4]});
     expected.insert(expected.begin() + 2, status.begin(), status.end());
     EXPECT_EQ(TakeLog(), expected);
 }

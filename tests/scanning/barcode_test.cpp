@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/guards.h"
 #include "krSymRead.h"
 #include "scanning/bitmap_reader.h"
 #include "tests/support/bench.h"
@@ -57,6 +58,22 @@ TEST_F(Barcode, IsDecodedInGreyAndColourInItsHalfOfTheDocument)
     }
 }
 
+TEST_F(Barcode, ASkewedOneIsReadWholeOrNotAtAll)
+{
+    Set(KR_PARAM_REAR, 2);
+    const std::string number = "464288897248750008049204";
+    for (int degrees = -7; degrees <= 7; ++degrees) {
+        Shell("zint -b C25INTER --notext --quietzones --scale 1.5 --height 20 --direct "
+              "--filetype=PNG -d " +
+              number + " | convert-im6 png:- -background white -rotate " + std::to_string(degrees) +
+              " -strip -depth 8 " + RealPath("skewed.ppm").string());
+        const sim::Picture page = sim::LoadPicture(RealPath("skewed.ppm"));
+        device.feeder = {{page, page, 300, 0, ""}};
+        const bool read = Read() == 0;
+        EXPECT_TRUE(read ? text == number : std::abs(degrees) > 3) << degrees << ": " << text;
+    }
+}
+
 TEST_F(Barcode, TheMiddleRowIsInNeitherHalf)
 {
     Set(KR_PARAM_REAR, 2); // 210 rows
@@ -97,6 +114,15 @@ TEST_F(Barcode, NeedsAScanAndAFreshRearBitmap)
         EXPECT_EQ(Read(), 52);
         EXPECT_THAT(TakeLog(), Contains("3 decode_bar Barcode is not present "s + reason));
     }
+
+    // A file that cannot be deleted counts only if this scan has written it anew.
+    dictate = [](SymbolResult& symbol) { symbol = {128, 0, std::strcpy(symbol.text, "7")}; };
+    const File viewer(std::fopen("R00001.bmp", "rb"));
+    for (const auto& [format, result] : {std::pair{2, 0}, {0, 52}}) {
+        Set(KR_PARAM_REAR, format);
+        EXPECT_EQ(Read(), result);
+    }
+
     device.feeder.clear();
     EXPECT_EQ(Read(), 51);
     EXPECT_EQ(direction, -1);

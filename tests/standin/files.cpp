@@ -251,7 +251,9 @@ BOOL SetEndOfFile(HANDLE file)
 
 BOOL DeleteFileA(const char* path)
 {
-    return !Fails("DeleteFileA") && !IsOpen(path) && unlink(RealPath(path).c_str()) == 0;
+    if (Fails("DeleteFileA") || IsOpen(path))
+        return Failure(ERROR_SHARING_VIOLATION);
+    return unlink(RealPath(path).c_str()) == 0 ? TRUE : Failure(ERROR_FILE_NOT_FOUND);
 }
 
 BOOL MoveFileExA(const char* from, const char* to, DWORD)
