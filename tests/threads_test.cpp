@@ -153,6 +153,18 @@ TEST_F(ScanThreads, AThreadThatOutlivesItsScanKeepsItsDocument)
     EXPECT_EQ(Scan(), 2);
 }
 
+TEST_F(ScanThreads, ALateSideIsConvertedAsItWasScanned)
+{
+    Reopen("[IMAGE]\nREAR=2\nCOLOURS=4\nDPI=400\nCUT=0\nREALVERTICALDPI=1\n"
+           "[TIMEOUTS]\nWAITINGDOCUMENTDONE=0\n");
+    SlowFiles(9000);
+    EXPECT_EQ(Scan(), -16);
+    Reopen("[IMAGE]\nREAR=2\nCUT=0\n"); // while the rear is still raw
+    Sleep(20000);
+    const sim::Picture rear = ReadBitmap(RealPath("R00001.bmp"));
+    EXPECT_EQ(std::pair(rear.width, rear.height), std::pair(480, 280));
+}
+
 TEST_F(ScanThreads, TheDllStaysLoadedUntilItsThreadHasEnded)
 {
     Set(KR_PARAM_WAITINGDOCUMENTDONE, 0);

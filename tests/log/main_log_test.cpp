@@ -113,7 +113,10 @@ TEST_F(MainLog, ReportsWhatItCouldNotDo)
     EXPECT_EQ(LFGetMaxSize(), 2048);
     EXPECT_EQ(LFWrite(1, nullptr), 0);
     machine.diskSpace = 0;
+    LFSetSetMaxSize(0);
     EXPECT_EQ(LFWrite(1, "refused"), 0);
+    EXPECT_FALSE(exists(RealPath("a.log.bak"))) << "a refused line rotates nothing";
+    LFSetSetMaxSize(100);
     machine.diskSpace = 1000;
     EXPECT_EQ(LFWrite(1, "taken"), 1);
     EXPECT_EQ(Text(), kStart + Line("taken"));
