@@ -120,7 +120,7 @@ void LFRotate()
         return;
     if (FILE* full = OpenLogStream(backup.get(), 0))
         CloseWithBanner(full);
-    StartSession(LF_MODE_TRUNCATE);
+    StartSession(0); // for appending, or we would write over the lines that another process adds
 }
 
 } // namespace

@@ -75,4 +75,26 @@ TEST_F(Log, ThreadsLoseNoLineWhileAViewerBlocksTheRotation)
     EXPECT_THAT(rotated, testing::HasSubstr(",last\r\n*****************  Closing Session"));
 }
 
+TEST_F(Log, TwoCopiesThatShareItLoseNoLineAfterARotation)
+{
+    Load();
+    Store("second.dll", Contents("kr7lib.dll"));
+    const HMODULE second = LoadLibraryA(std::filesystem::absolute("second.dll").string().c_str());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(DLL(LFOpen)("a.log", 3, 2, 1.0F, 3), 1);
+    EXPECT_EQ(Export<decltype(LFOpen)>("LFOpen", second)("a.log", 3, 2, 1.0F, 3), 1);
+    const std::array writers = {DLL(LFWrite), Export<decltype(LFWrite)>("LFWrite", second)};
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(writers[i % 2](1, ("line " + std::to_string(i)).c_str()), 1);
+    FreeLibrary(second);
+    Unload();
+
+    EXPECT_THAT(Contents("a.log.bak"), testing::HasSubstr(",line 0\r\n"));
+    const std::string both = Contents("a.log.bak") + Contents("a.log");
+    int lost = 0;
+    for (int i = 0; i < 120; ++i)
+        lost += both.find(",line " + std::to_string(i) + "\r\n") == both.npos;
+    EXPECT_EQ(lost, 0);
+}
+
 } // namespace

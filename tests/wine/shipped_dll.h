@@ -58,9 +58,9 @@ protected:
     }
 
     template <typename Function>
-    Function* Export(const char* name) const
+    Function* Export(const char* name, HMODULE otherCopy = nullptr) const
     {
-        const FARPROC address = GetProcAddress(dll_, name);
+        const FARPROC address = GetProcAddress(otherCopy ? otherCopy : dll_, name);
         if (!address)
             throw std::runtime_error(std::string("not exported: ") + name);
         return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(address));
