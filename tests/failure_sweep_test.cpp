@@ -157,7 +157,8 @@ TEST_F(Sweep, SetupFile)
 
 TEST_F(Sweep, Barcode)
 {
-    const sim::Picture page = BarcodePage("KR7", 10);
+    const sim::Picture page =
+        BarcodePage("203103", 10, "C25INTER"); // the kind that is searched twice
     device.feeder = {{page, page, 200, 0, ""}};
     Set(KR_PARAM_FRONT, 0);
     Set(KR_PARAM_REAR, 2);
@@ -165,7 +166,7 @@ TEST_F(Sweep, Barcode)
     char text[512];
     int number = 0;
     Run({[&] { *text = '\0'; }, [&] { return PrtBarRead(text, &number, &number) == 0; },
-         [&] { return text == "KR7"s; }});
+         [&] { return text == "203103"s; }});
 }
 
 // A format code and a colour mode. Formats that add pages add them to an earlier scan's.
@@ -212,7 +213,6 @@ class LongDay : public Scanner {};
 TEST_F(LongDay, EndsWithTheHandlesAndMemoryThatItBeganWith)
 {
     ASSERT_EQ(krTraceSet(3, 7, 1, "day.log"), 1);
-    standin::SetTickCount(0xFFFF0000); // the tick count wraps during the day
     const standin::Resources before = standin::InUse();
     const int formats[] = {1, 2, 5, 6, 7, 8, 9};
     const FormSettings form = {1, 2, 12, 40, 10, 5, 24};

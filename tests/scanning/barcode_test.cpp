@@ -47,7 +47,8 @@ protected:
 TEST_F(Barcode, IsDecodedInGreyAndColourInItsHalfOfTheDocument)
 {
     Set(KR_PARAM_REAR, 2);
-    for (const auto& [top, half, colours] : {std::array{5, 1, 2}, {70, 2, 4}}) {
+    // The last one lies across the middle: its top counts.
+    for (const auto& [top, half, colours] : {std::array{5, 1, 2}, {70, 2, 4}, {40, 1, 2}}) {
         const sim::Picture page = BarcodePage("KR7-42", top);
         device.feeder = {{page, page, 200, 10, ""}};
         Set(KR_PARAM_COLOURS, colours);
@@ -55,6 +56,63 @@ TEST_F(Barcode, IsDecodedInGreyAndColourInItsHalfOfTheDocument)
         EXPECT_EQ(std::string(text, length), "KR7-42");
         EXPECT_EQ(Read(3 - half), 52);
         EXPECT_TRUE(text == "untouched"s && length == -1 && direction == 0);
+    }
+}
+
+TEST_F(Barcode, OfTwoTheClearestWhoseTextCanBeGivenWhole)
+{
+    Set(KR_PARAM_REAR, 2);
+    const struct {
+        const char* upper;
+        int upperRows;
+        const char* lower;
+        int lowerRows;
+        const char* text;
+    } cases[] = {
+        {"one", 20, "two", 8, "one"},
+        {"one", 8, "two", 20, "two"},
+        {"123\\x00456", 20, "two", 8, "two"},
+    };
+    for (const auto& c : cases) {
+        sim::Picture page = BarcodePage(c.upper, 100 - c.upperRows);
+        const sim::Picture lower = BarcodePage(c.lower, 100 - c.lowerRows);
+        page.rgb.insert(page.rgb.end(), lower.rgb.begin(), lower.rgb.end());
+        page.height += lower.height;
+        device.feeder = {{page, page, 200, 10, ""}};
+        EXPECT_EQ(Read(), 0);
+        EXPECT_STREQ(text, c.text) << "case " << &c - cases;
+    }
+}
+
+TEST_F(Barcode, OneThatAnEdgeCutsIsReadWholeOrNotAtAll)
+{
+    const std::string number = "12345678901234567890";
+    constexpr int kModules = 10 + 189 + 10; // with the quiet zones
+    for (const int module : {2, 3, 12}) {
+        for (const int degrees : {0, 90, 180, 270}) {
+            SCOPED_TRACE(testing::Message() << module << " pixels a module, turned " << degrees);
+            Shell("zint -b C25INTER --notext --quietzones --scale 0.5 --direct --filetype=PNG -d " +
+                  number + " | convert-im6 png:- -sample " + std::to_string(kModules * module) +
+                  "x8! -rotate " + std::to_string(degrees) +
+                  " -type TrueColor BMP3:" + RealPath("whole.bmp").string());
+            StoredBitmap whole;
+            ASSERT_EQ(get_data("whole.bmp", whole), 0);
+            std::vector<uint8_t> work(whole.width * whole.height);
+            const auto readWithout = [&](int start, int end) {
+                const int x = degrees % 180 == 0;
+                const int y = !x;
+                SymbolResult symbol = {.text = text};
+                krSymRead(1011, x * start, y * start, whole.width - x * (start + end),
+                          whole.height - y * (start + end), whole.width, whole.height, 24,
+                          whole.pixels.get(), 1, 511, &symbol, work.data(), 0);
+                return symbol.symbology ? std::string(text) : "";
+            };
+            EXPECT_EQ(readWithout(0, 0), number);
+            for (int cut = 1; cut < kModules * module; cut += module)
+                ASSERT_THAT((Lines{readWithout(cut, 0), readWithout(0, cut)}),
+                            testing::Each(testing::AnyOf("", number)))
+                    << cut << " pixels cut off";
+        }
     }
 }
 
@@ -88,6 +146,9 @@ TEST_F(Barcode, TheMiddleRowIsInNeitherHalf)
     }
     EXPECT_EQ(text, std::string(511, '7'));
 
+    char version[64];
+    krSymReadGetVersion(version);
+    EXPECT_THAT(version, testing::MatchesRegex(R"(ZBar [0-9]+\.[0-9]+\.[0-9]+)"));
     const Lines log = TakeLog();
     const Lines expected = {
         // clang-format off
@@ -97,7 +158,7 @@ TEST_F(Barcode, TheMiddleRowIsInNeitherHalf)
         "3 decode_bar get_data biWidth: 300", "3 decode_bar get_data biHeight: 210",
         "3 decode_bar get_data END", "3 decode_bar width: 300", "3 decode_bar height: 210",
         "3 decode_bar Bar_dwArea: 0", "3 decode_bar Call krSymRead", "3 decode_bar krSymRead end: 1",
-        "3 decode_bar krSymReadGetVersion: ZBar 0.23.92", "3 decode_bar sname: CODE-128",
+        "3 decode_bar krSymReadGetVersion: "s + version, "3 decode_bar sname: CODE-128",
         "3 decode_bar symb->data: 7"s + text, "3 decode_bar symb->len: 511",
         "3 decode_bar symb->win.x: 1", "3 decode_bar symb->win.y: 105", "3 decode_bar symb->win.w: 3",
         "3 decode_bar symb->win.h: 4", "3 exit decode_bar res: 0", "3 exit bar_len: 511",

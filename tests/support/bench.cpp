@@ -19,9 +19,10 @@ sim::Picture ReadWithImageMagick(const std::string& path, int page)
                        std::to_string(page) + "]'");
 }
 
-sim::Picture BarcodePage(const std::string& text, int top)
+sim::Picture BarcodePage(const std::string& text, int top, const std::string& kind)
 {
-    return PictureFrom("zint -b CODE128 --notext --height 10 --direct --filetype=PNG -d '" + text +
+    return PictureFrom("zint -b " + kind +
+                       " --esc --notext --height 10 --direct --filetype=PNG -d '" + text +
                        "' | convert-im6 -size 300x100 xc:white png:- -geometry +40+" +
                        std::to_string(top) + " -composite");
 }

@@ -26,8 +26,8 @@ std::string Shell(const std::string& command);
 // What ImageMagick sees in a file.
 sim::Picture ReadWithImageMagick(const std::string& path, int page = 0);
 
-// A page with a Code 128 from zint, `top` pixels from its upper edge.
-sim::Picture BarcodePage(const std::string& text, int top);
+// A page of 100 rows with a symbol from zint, 20 rows high and `top` rows from its upper edge.
+sim::Picture BarcodePage(const std::string& text, int top, const std::string& kind = "CODE128");
 
 // A machine on which the DLL has not been loaded. The library's state lives as long as the process,
 // so each test needs a process of its own, which CTest gives it. Every test ends with the check

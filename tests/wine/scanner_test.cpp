@@ -129,6 +129,13 @@ TEST_F(Scanner, ReadsBarcodes)
     EXPECT_EQ(read("EANX", PRT_BAR_AREA_UPPER_HALF), "4006381333931");
     EXPECT_EQ(read("EANX", PRT_BAR_AREA_LOWER_HALF), "52");
     EXPECT_EQ(read("blank", 0), "52");
+    EXPECT_EQ(read("zero_byte", 0), "52");
+
+    // Once the length is known, the window ends where the symbol's last 14 digits look whole.
+    EXPECT_EQ(read("long", PRT_BAR_AREA_UPPER_HALF), "12345678901234567890");
+    MediaExtents extents;
+    EXPECT_EQ(DLL(PrtMediaExtents)(&extents), 0);
+    EXPECT_EQ(read("long", PRT_BAR_AREA_UPPER_HALF), "52");
 }
 
 TEST_F(Scanner, TheWindowIsExactAndTheOtherExportsAnswer)
