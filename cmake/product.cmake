@@ -13,9 +13,16 @@ target_link_libraries(kr7lib PRIVATE kr7_objects krSymRead
                       ${KR7_CODECS}/lib/libtiff.a ${KR7_CODECS}/lib/libjpeg.a)
 set_target_properties(kr7lib krSymRead PROPERTIES LINKER_LANGUAGE CXX)
 
-install(TARGETS kr7lib RUNTIME DESTINATION . ARCHIVE DESTINATION .)
-install(TARGETS krSymRead RUNTIME DESTINATION . ARCHIVE DESTINATION . EXCLUDE_FROM_ALL)
-install(FILES include/kr7lib.h printer/kr7lib.ini DESTINATION .)
+# The import library that ships is in the short format: a link with /SAFESEH refuses the GNU one.
+set(import_library ${PROJECT_BINARY_DIR}/short/kr7lib.lib)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/short)
+add_custom_command(OUTPUT ${import_library} DEPENDS printer/kr7lib.def
+    COMMAND llvm-dlltool -m i386 -d ${PROJECT_SOURCE_DIR}/printer/kr7lib.def -D kr7lib.dll
+            -l ${import_library})
+add_custom_target(import_library ALL DEPENDS ${import_library})
+
+install(TARGETS kr7lib krSymRead RUNTIME DESTINATION . ARCHIVE DESTINATION . EXCLUDE_FROM_ALL)
+install(FILES ${import_library} include/kr7lib.h printer/kr7lib.ini DESTINATION .)
 
 function(install_licence file name)
     install(FILES ${file} DESTINATION licences RENAME ${name}.txt)
