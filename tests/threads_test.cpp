@@ -79,6 +79,23 @@ TEST_F(LogThreads, NobodyWaitsMoreThanASecondForAStuckLine)
     EXPECT_EQ(LFClose(), 1);
 }
 
+TEST_F(LogThreads, LinesOfAnAdditionalLogStayWhole)
+{
+    const int log = LFOpenEx("a.log", 0, 1000, 1.0F, 1);
+    const auto write = [&] {
+        for (int i = 0; i < 300; ++i, Sleep(i % 2))
+            LFWriteEx(log, 1, "whole");
+    };
+    {
+        const Thread a(write), b(write), c(write);
+    }
+    LFCloseEx(log);
+
+    const std::string text = Contents(RealPath("a.log"));
+    const std::regex line(R"(\n03/09/31-07:05:59,\d{8},1,whole\r)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), line), {}), 900);
+}
+
 class ScanThreads : public Scanner {
 protected:
     // Without the log, whose lock would order the threads for ThreadSanitizer.
@@ -117,6 +134,7 @@ TEST_F(ScanThreads, DuringAScanOnlyStopIsAccepted)
 TEST_F(ScanThreads, StopActsBetweenDocuments)
 {
     ASSERT_EQ(KRLIB_Open(), 1);
+    ASSERT_EQ(krStop(), 1); // an earlier stop does not reach into this scan
     const Thread stopper([] {
         Sleep(10 + 60 * 75 + 10); // during the download of document 61
         krStop();

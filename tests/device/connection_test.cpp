@@ -1,6 +1,7 @@
 // Also the locks and the discovery, which a connection is made of.
 #include "device/connection.h"
 
+#include "device/flags.h"
 #include "tests/support/bench.h"
 
 namespace {
@@ -40,6 +41,19 @@ TEST_F(Connection, AFreshOpenSearchesFiveTimesAndASecondNotAtAll)
     KRLIB_Close();
     EXPECT_EQ(TakeLog(1, 12), expected);
     ExpectConnectionClosed();
+}
+
+TEST_F(Connection, ACloseLetsOtherCallsInOnlyWhenTheHandlesAreGone)
+{
+    Open();
+    ASSERT_EQ(KRLIB_Open(), 1);
+    isCmdExecutable = false; // as in a scan
+    std::vector<bool> whileWaiting;
+    standin::BeforeCall("WaitForSingleObject", [&] { whileWaiting.push_back(isCmdExecutable); });
+    KRLIB_Close();
+    standin::BeforeCall("WaitForSingleObject", nullptr);
+    EXPECT_THAT(whileWaiting, ElementsAre(false));
+    EXPECT_TRUE(isCmdExecutable);
 }
 
 TEST_F(Connection, OnlyAPathWithBothIdsAndOurProductIsOpened)

@@ -24,7 +24,7 @@ TEST_F(Edges, FindABrightRectangle)
         std::array<int, 4> found;
     } cases[] = {
         {60, 70, 0, 500, 200, {70, 59, 0, 0}},     // ten columns in a hundred make no row
-        {0, 100, 0, 500, 70, {99, 0, 0, 0}},       // equal to the threshold is dark
+        {20, 90, 10, 498, 70, {99, 0, 0, 0}},      // equal to the threshold is dark
         {20, 90, 10, 498, 71, {90, 19, 2, 5}},     // half a millimetre stays below
         {20, 90, 11, 60, 200, {99, 0, 0, 10}},     // 9 samples of 100; too low for the end search
         {20, 90, 125, 180, 200, {90, 19, 320, 0}}, // 11 of 100; too high for the start search

@@ -234,6 +234,14 @@ TEST_F(Files, WhatCannotBeWrittenIsNoSuccess)
     for (const int format : {5, 7, 8})
         EXPECT_EQ(Save(format, false, 4, 65536, large), -3) << format;
 
+    for (const auto& [format, close] :
+         {std::pair{7, "fclose"}, {4, "CloseHandle"}, {9, "CloseHandle"}}) {
+        remove(RealPath("R.tif"));
+        standin::FailCall(close);
+        EXPECT_EQ(SaveCard(format, false), -3) << format;
+        EXPECT_EQ(standin::StopFailing(), close);
+    }
+
     std::strcpy(params.DIRECTORY, "missing");
     for (const int format : {1, 2, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(SaveCard(format, false), -3) << format;

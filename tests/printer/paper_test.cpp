@@ -97,6 +97,7 @@ TEST_F(Paper, ExtentsKeepWhatCouldNotBeRead)
         device.tamper = [&](std::string_view request, std::string& reply) {
             reply = request == "\033-" ? c.lengthReply : c.widthReply;
         };
+        device.Offer(sim::kReply, "aS999\r"); // an old reply, which a query that gets out replaces
         device.InjectFault(c.pipe, c.failing, Fault::Error);
         MediaExtents extents = {-1, -1};
         EXPECT_EQ(PrtMediaExtents(&extents), c.result);

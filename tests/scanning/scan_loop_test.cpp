@@ -4,6 +4,7 @@
 
 namespace {
 
+const std::string kStatusFrame = Hex("14 14 1B 14 02 00 3F 03");
 const std::string kScanFrame = Hex("14 14 1B 14 0F 00 3F 24");
 const std::string kImageFrame = Hex("14 14 1B 14 03 00 3F 28");
 
@@ -128,6 +129,57 @@ TEST_F(Scans, CutBitsFollowThePapersEdges)
     EXPECT_EQ(std::pair(uncut.width, uncut.height), std::pair(20, 70));
 }
 
+TEST_F(Scans, TopAndBottomAreCutAsTheSettingsSay)
+{
+    // Orange paper, with 10 rows of background above it, 30 below and 20 columns on each side.
+    sim::Picture page = {200, 200, std::vector<uint8_t>(3 * 200 * 200)};
+    for (int y = 10; y < 170; ++y) {
+        for (int x = 20; x < 180; ++x)
+            std::ranges::copy(Rgb{200, 120, 40}, &page.rgb[3 * (200 * y + x)]);
+    }
+    device.feeder = {{page, page, 200, 0, ""}};
+    const struct {
+        const char* settings;
+        int above, below; // the rows of background that stay
+    } cases[] = {
+        {"CUT=4", 10, 3},
+        {"CUT=8", 0, 30},
+        {"CUT=12\nCUTTHRESHOLD=120", 10, 30},
+        {"CUT=12\nCUTSTEPY=30", 0, 30}, // only the first column is sampled
+        {"CUT=12\nCOLOURS=4\nCUTCOLORCOMPONENT=1", 0, 3},
+        {"CUT=12\nCOLOURS=4\nCUTCOLORCOMPONENT=2", 10, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Reopen("[IMAGE]\nDPI=200\n"s + c.settings);
+        const sim::Picture picture = Side(Scan(), 1);
+        int above = 0;
+        while (PixelAt(picture, 100, above)[1] == 0)
+            ++above;
+        EXPECT_EQ(std::pair(above, picture.height - 160 - above), std::pair(c.above, c.below));
+    }
+}
+
+TEST_F(Scans, TheFontTheRetriesAndTheTimeOutTakeEffect)
+{
+    Set(KR_PARAM_RETRY, 3);
+    EXPECT_EQ(Scan(0, 2), 1);
+    EXPECT_THAT(device.TakeWrittenBytes(),
+                testing::AllOf(HasSubstr(Hex("14 14 1B 14 02 00 33 01")),
+                               HasSubstr(Hex("14 14 1B 14 03 00 30 03 00"))));
+
+    device.feeder.clear();
+    standin::SetTickCount(0xFFFFFF00); // the tick count wraps during the wait
+    EXPECT_EQ(Duration([&] { EXPECT_EQ(Scan(0, 0, 1000), -18); }) / 100, 10U);
+}
+
+TEST_F(Scans, ADownloadMayEndInState6)
+{
+    Patch(kImageFrame, 1, Hex("6"));
+    ASSERT_EQ(Scan(), 1);
+    EXPECT_TRUE(Shows(Side(1, 1), kFrontCard, false));
+}
+
 TEST_F(Scans, IdsPathsAndSwappedSides)
 {
     Reopen("[IMAGE]\nREAR=2\nFORMATNAMEFRONT=F%d\nFORMATNAMEREAR=R%d\nDIRECTORY=C:\\lib\n");
@@ -146,7 +198,7 @@ TEST_F(Scans, IdsPathsAndSwappedSides)
     EXPECT_EQ(PathOf(1, 1), "-21");
     EXPECT_THAT((std::array{krSetEvent(5, 1), krSetEvent(4, 1), krScanFeeder(0, 0, 0), krStop()}),
                 ElementsAre(1, -100, -8, 1));
-    EXPECT_EQ(Scan(), 2) << "an earlier stop does not reach into this scan";
+    EXPECT_EQ(Scan(), 2) << "the ids go on after a reset";
 }
 
 TEST_F(Scans, TheCodelineFitsItsBuffer)
@@ -181,6 +233,7 @@ TEST_F(Scans, EachFailureOfTheLoop)
     } cases[] = {
         // clang-format off
         {[&] { device.feeder.clear(); }, -18, "3 End WaitingFeeder0", false, 8},
+        {patch(kStatusFrame, 1, "1"), -18, "1 WaitingFeeder.CMD_GetStatus STATUS:1", false, 8},
         {fault(sim::kReply, 1), -10, "3 End WaitingFeeder-109", false},
         {[&] { device.micrError = 1; }, -7, "2 ThreadScan.CMD_ReadMicr: -7", false},
         {fault(sim::kReply, 2), -7, "2 ThreadScan.CMD_ReadMicr: -109", false},
