@@ -108,7 +108,7 @@ TEST_F(Barcode, OneThatAnEdgeCutsIsReadWholeOrNotAtAll)
                 return symbol.symbology ? std::string(text) : "";
             };
             EXPECT_EQ(readWithout(0, 0), number);
-            for (int cut = 1; cut < kModules * module; cut += module)
+            for (int cut = module * 3 / 4; cut < kModules * module; cut += module)
                 ASSERT_THAT((Lines{readWithout(cut, 0), readWithout(0, cut)}),
                             testing::Each(testing::AnyOf("", number)))
                     << cut << " pixels cut off";
