@@ -420,7 +420,7 @@ int KR7_CALL LFOpen(const char* file, int mode, int maxKB, float version, int le
 int KR7_CALL LFClose(void);
 
 /* Writes and flushes one stamped line. Answers 0 if it was filtered out, the log is not open, the
- * file refused it, or another thread's line kept it waiting for a second. */
+ * file refused it, or another thread's or process's line kept it waiting for a second. */
 int KR7_CALL LFWrite(int level, const char* text);
 
 int KR7_CALL LFGetMode(void);          /* answers the LF_MODE_ bits */
@@ -442,7 +442,8 @@ int KR7_CALL LFLogFunc(int level, int count, const char* title, ...);
  * itself. Answers a handle above 1; 0 for level 0; 1 if the file cannot be opened. */
 int KR7_CALL LFOpenEx(const char* file, int mode, int maxKB, float version, int level);
 
-/* Writes and flushes one stamped line, if `level` passes. */
+/* Writes and flushes one stamped line, if `level` passes. Like LFWrite, answers 0 if another
+ * process's line kept it waiting for a second. */
 int KR7_CALL LFWriteEx(int handle, int level, const char* text);
 
 /* Writes the closing banner and closes the log. */

@@ -18,6 +18,7 @@ constexpr int kFirstHandle = 0x10000;
 struct ExLog {
     int handle; // 0: a free entry
     FILE* stream;
+    int mode;
     LogCounters counters;
 };
 
@@ -70,9 +71,9 @@ int LFOpenEx(const char* file, int mode, int maxKB, float version, int level)
     FILE* stream = log ? OpenLogStream(file, mode) : nullptr;
     if (!stream)
         return kCannotOpen;
-    *log = {NextHandle, stream, {}};
+    *log = {NextHandle, stream, mode, {}};
     NextHandle = NextHandle == INT_MAX ? kFirstHandle : NextHandle + 1;
-    WriteStartBanner(stream, version);
+    WriteStartBanner(stream, mode, version);
     return log->handle;
 }
 
@@ -83,7 +84,7 @@ int LFWriteEx(int handle, int level, const char* text)
     if (!log || !text || ExLogLevel == 0 || level > ExLogLevel)
         return 0;
 
-    const bool written = WriteLogLine(log->stream, log->counters, level, "", text, true);
+    const bool written = WriteLogLine(log->stream, log->mode, log->counters, level, "", text, true);
     if (log->counters.LogSize >= ExLogMaxSize)
         LFRewind(*log);
     return written ? 1 : 0;
@@ -95,7 +96,7 @@ int LFCloseEx(int handle)
     ExLog* log = LFFindEx(handle);
     if (!log)
         return 0;
-    CloseWithBanner(log->stream);
+    CloseWithBanner(log->stream, log->mode);
     *log = {};
     return 1;
 }

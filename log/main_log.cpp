@@ -30,6 +30,7 @@ std::atomic<float> LogVersion;
 std::atomic<bool> LogBusy;
 bool LogIsOpen;
 FILE* LogStream; // a rotation that fails leaves it to the next line to open this again
+int StreamMode;  // what it was opened with, whatever LogMode has become
 char* LogFileName;
 LogCounters Counters;
 
@@ -87,6 +88,7 @@ bool OpenStream(int mode)
 {
     Counters.LogSize = mode & LF_MODE_TRUNCATE ? 0 : LFGetFileSize(LogFileName);
     LogStream = OpenLogStream(LogFileName, mode);
+    StreamMode = mode;
     return LogStream != nullptr;
 }
 
@@ -94,7 +96,7 @@ bool StartSession(int mode)
 {
     if (!OpenStream(mode))
         return false;
-    WriteStartBanner(LogStream, LogVersion);
+    WriteStartBanner(LogStream, mode, LogVersion);
     return true;
 }
 
@@ -119,7 +121,7 @@ void LFRotate()
     if (!MoveFileExA(LogFileName, backup.get(), MOVEFILE_REPLACE_EXISTING))
         return;
     if (FILE* full = OpenLogStream(backup.get(), 0))
-        CloseWithBanner(full);
+        CloseWithBanner(full, 0);
     StartSession(0); // for appending, or we would write over the lines that another process adds
 }
 
@@ -161,7 +163,7 @@ int LFClose()
 {
     return Exclusively([] {
         if (HasStream())
-            CloseWithBanner(LogStream);
+            CloseWithBanner(LogStream, StreamMode);
         LogStream = nullptr;
         std::free(LogFileName);
         LogFileName = nullptr;
@@ -181,8 +183,8 @@ int LFWrite(int level, const char* text)
             return false;
         char thread[16];
         std::snprintf(thread, sizeof thread, ",%x,", static_cast<unsigned>(GetCurrentThreadId()));
-        const bool written =
-            WriteLogLine(LogStream, Counters, level, thread, text, LogMode & LF_MODE_LINE_END);
+        const bool written = WriteLogLine(LogStream, StreamMode, Counters, level, thread, text,
+                                          LogMode & LF_MODE_LINE_END);
         // On a full disk a rotation would replace the backup with a log of refused lines.
         if (written && Counters.LogSize >= LogMaxSize)
             LFRotate();

@@ -122,6 +122,27 @@ TEST_F(MainLog, ReportsWhatItCouldNotDo)
     EXPECT_EQ(Text(), kStart + Line("taken"));
 }
 
+TEST_F(MainLog, WaitsASecondForAnotherProcessIfItAppends)
+{
+    ASSERT_EQ(LFOpen("a.log", 1, 100, 1.5F, 1), 1);
+    LFSetMode(5); // the stream goes on appending
+    machine.filesLockedUntil = 1400;
+    EXPECT_EQ(Duration([] { EXPECT_EQ(LFWrite(1, "dropped"), 0); }), 1000U);
+    EXPECT_EQ(LFWrite(1, "late"), 1);
+
+    standin::FailCall("LockFile");
+    EXPECT_EQ(LFWrite(1, "a file system without locks"), 1);
+
+    machine.filesLockedUntil = INFINITE;
+    EXPECT_EQ(Duration([] { EXPECT_EQ(LFClose(), 1); }), 1000U);
+    EXPECT_EQ(Duration([] { EXPECT_EQ(LFOpen("a.log", 1, 100, 1.5F, 1), 1); }), 1000U);
+    EXPECT_EQ(Text(), kStart + Line("late", "00001400") + Line("a file system without locks"));
+
+    ASSERT_EQ(LFOpen("a.log", 5, 100, 1.5F, 1), 1);
+    EXPECT_EQ(LFWrite(1, "emptied"), 1);
+    EXPECT_EQ(Text(), kStart + Line("emptied", "00002000"));
+}
+
 class Trace : public Bench {};
 
 TEST_F(Trace, JoinsTextsAndCutsLongOnes)

@@ -249,6 +249,24 @@ BOOL SetEndOfFile(HANDLE file)
     return !Fails("SetEndOfFile") && ftruncate(descriptor, lseek(descriptor, 0, SEEK_CUR)) == 0;
 }
 
+BOOL LockFile(HANDLE, DWORD, DWORD, DWORD, DWORD)
+{
+    if (Fails("LockFile"))
+        return FALSE;
+    const KernelLock lock;
+    if (GetTickCount() < TheMachine().filesLockedUntil)
+        return Failure(ERROR_LOCK_VIOLATION);
+    ++Counts().fileLocks;
+    return TRUE;
+}
+
+BOOL UnlockFile(HANDLE, DWORD, DWORD, DWORD, DWORD)
+{
+    const KernelLock lock;
+    --Counts().fileLocks;
+    return TRUE;
+}
+
 BOOL DeleteFileA(const char* path)
 {
     if (Fails("DeleteFileA") || IsOpen(path))

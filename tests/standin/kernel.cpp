@@ -373,8 +373,9 @@ Resources InUse()
 std::ostream& operator<<(std::ostream& out, const Resources& r)
 {
     return out << r.handles << " handles, " << r.streams << " streams, " << r.allocations
-               << " allocations, " << r.semaphoresHeld << " semaphores, " << r.moduleReferences
-               << " modules, " << r.pendingTransfers << " transfers";
+               << " allocations, " << r.semaphoresHeld << " semaphores, " << r.fileLocks
+               << " file locks, " << r.moduleReferences << " modules, " << r.pendingTransfers
+               << " transfers";
 }
 
 } // namespace standin

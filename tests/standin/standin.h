@@ -23,6 +23,7 @@ struct Machine {
     bool completeAtOnce = false;              // else every transfer goes by way of its event
     std::string dllPath = "C:\\lib\\kr7lib.dll";
     int64_t diskSpace = INT64_MAX; // bytes by which files can still grow
+    DWORD filesLockedUntil = 0;    // the tick count at which another process lets go
     double secondsInDevice = 0;    // real time, for benchmarks
 };
 Machine& TheMachine();
@@ -59,6 +60,7 @@ struct Resources {
     int streams;
     int allocations;
     int semaphoresHeld;
+    int fileLocks;
     int moduleReferences;
     int pendingTransfers;
 

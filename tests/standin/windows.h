@@ -21,7 +21,7 @@ inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(-1); // NOLI
 
 // Errors
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2, ERROR_INVALID_HANDLE = 6, ERROR_GEN_FAILURE = 31,
-                ERROR_SHARING_VIOLATION = 32, ERROR_DISK_FULL = 112,
+                ERROR_SHARING_VIOLATION = 32, ERROR_LOCK_VIOLATION = 33, ERROR_DISK_FULL = 112,
                 ERROR_INSUFFICIENT_BUFFER = 122, ERROR_NO_MORE_ITEMS = 259,
                 ERROR_OPERATION_ABORTED = 995, ERROR_IO_INCOMPLETE = 996, ERROR_IO_PENDING = 997;
 DWORD GetLastError();
@@ -85,6 +85,8 @@ DWORD GetFileSize(HANDLE file, DWORD*);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* position, DWORD origin);
 BOOL SetEndOfFile(HANDLE file);
+BOOL LockFile(HANDLE, DWORD, DWORD, DWORD, DWORD);
+BOOL UnlockFile(HANDLE, DWORD, DWORD, DWORD, DWORD);
 BOOL DeleteFileA(const char* path);
 BOOL MoveFileExA(const char* from, const char* to, DWORD);
 unsigned GetPrivateProfileIntA(const char* section, const char* key, int fallback,

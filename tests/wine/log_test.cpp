@@ -1,6 +1,8 @@
 #include <atomic>
 #include <bit>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "tests/wine/shipped_dll.h"
@@ -95,6 +97,88 @@ TEST_F(Log, TwoCopiesThatShareItLoseNoLineAfterARotation)
     for (int i = 0; i < 120; ++i)
         lost += both.find(",line " + std::to_string(i) + "\r\n") == both.npos;
     EXPECT_EQ(lost, 0);
+}
+
+class SharedLog : public ShippedDll {
+protected:
+    ~SharedLog() override
+    {
+        CloseHandle(ready);
+        CloseHandle(start);
+    }
+
+    // Runs share_log up to where it waits for `start`.
+    HANDLE Launch(const std::string& arguments)
+    {
+        std::string command = "\"" SHARE_LOG "\" " + arguments;
+        STARTUPINFOA startup = {sizeof startup};
+        PROCESS_INFORMATION other = {};
+        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &other));
+        CloseHandle(other.hThread);
+        EXPECT_EQ(WaitForSingleObject(ready, 120000), WAIT_OBJECT_0);
+        return other.hProcess;
+    }
+
+    static int ExitCodeOf(HANDLE process)
+    {
+        DWORD code = 0;
+        EXPECT_EQ(WaitForSingleObject(process, 300000), WAIT_OBJECT_0);
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        return static_cast<int>(code);
+    }
+
+    HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, "kr7-test-ready");
+    HANDLE start = CreateEventA(nullptr, TRUE, FALSE, "kr7-test-start");
+};
+
+TEST_F(SharedLog, ProcessesThatWriteAtOnceLoseNoLine)
+{
+    const std::array writers = {Launch("a 2000"), Launch("b 2000"), Launch("c 2000")};
+    SetEvent(start);
+    int written = 0;
+    for (HANDLE writer : writers)
+        written += ExitCodeOf(writer);
+    EXPECT_GT(written, 3000) << "a busy machine may drop a line, but then says so";
+
+    const std::regex stamped(R"([\d/]{8}-[\d:]{8},\d{8,10},1,(?:,[\da-f]+,)?([abc])(\d+))");
+    const std::regex banner(R"((\*{17} (Starting Session: Version: 1\.00| Closing Session:) )"
+                            R"([\d/]{8}  [\d:]{8} \*{17})?\r)");
+    std::set<std::string> whole;
+    int broken = 0;
+    int turns = 0;
+    char writer = 0;
+    std::istringstream in(Contents("a.log"));
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, stamped, std::regex_constants::match_continuous) &&
+            m.suffix() == std::string(std::stoi(m[2]) % 25 ? 1 : 9000, *m[1].first) + "\r") {
+            whole.insert(m.str(1) + m.str(2));
+            turns += std::exchange(writer, *m[1].first) != *m[1].first;
+        } else {
+            broken += !std::regex_match(line, banner);
+        }
+    }
+    EXPECT_EQ(std::ssize(whole), written);
+    EXPECT_EQ(broken, 0);
+    EXPECT_GT(turns, 3) << "they did not run at once";
+}
+
+TEST_F(SharedLog, AStuckProcessCostsTheLineAndAKilledOneNothing)
+{
+    Load();
+    ASSERT_EQ(DLL(LFOpen)("a.log", 3, 100, 1.0F, 3), 1);
+    const std::string before = Contents("a.log");
+    HANDLE stuck = Launch("");
+    EXPECT_EQ(DLL(LFWrite)(1, "dropped"), 0);
+    TerminateProcess(stuck, 9);
+    EXPECT_EQ(ExitCodeOf(stuck), 9) << "it was still there when the line gave up";
+
+    EXPECT_EQ(Contents("a.log"), before);
+    EXPECT_EQ(DLL(LFWrite)(1, "taken"), 1);
+    EXPECT_THAT(Masked("a.log"),
+                testing::EndsWith("*\r\n##/##/##-##:##:##,########,1,,T,taken\r\n"));
 }
 
 } // namespace
