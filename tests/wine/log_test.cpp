@@ -110,14 +110,9 @@ protected:
     // Runs share_log up to where it waits for `start`.
     HANDLE Launch(const std::string& arguments)
     {
-        std::string command = "\"" SHARE_LOG "\" " + arguments;
-        STARTUPINFOA startup = {sizeof startup};
-        PROCESS_INFORMATION other = {};
-        EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &other));
-        CloseHandle(other.hThread);
+        HANDLE other = StartProcess(SHARE_LOG, arguments);
         EXPECT_EQ(WaitForSingleObject(ready, 120000), WAIT_OBJECT_0);
-        return other.hProcess;
+        return other;
     }
 
     static int ExitCodeOf(HANDLE process)

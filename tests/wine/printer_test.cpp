@@ -119,11 +119,7 @@ TEST_F(Printer, WaitsForAnotherProcessAndThenGivesUp)
     for (const auto& [name, line] :
          {std::pair{"KR7LIBSEMAPROTOCOL", "USBLockProt returns 0. WaitForSema!"},
           {"KR7LIBSEMAUSB", "WaitForSema hSemaUSB="}}) {
-        std::string command = "\"" HOLD_SEMAPHORE "\" "s + name;
-        STARTUPINFOA startup = {sizeof startup};
-        PROCESS_INFORMATION other;
-        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &other));
+        HANDLE other = StartProcess(HOLD_SEMAPHORE, name);
         ASSERT_EQ(WaitForSingleObject(held, 120000), WAIT_OBJECT_0);
 
         device->writes.clear();
@@ -133,9 +129,8 @@ TEST_F(Printer, WaitsForAnotherProcessAndThenGivesUp)
 
         SetEvent(release); // it gives the semaphore back a moment later, while we wait for it
         EXPECT_EQ(DLL(PrtStatus)(), 0) << name;
-        WaitForSingleObject(other.hProcess, INFINITE);
-        CloseHandle(other.hProcess);
-        CloseHandle(other.hThread);
+        WaitForSingleObject(other, INFINITE);
+        CloseHandle(other);
     }
     CloseHandle(held);
     CloseHandle(release);

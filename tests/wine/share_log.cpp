@@ -17,9 +17,6 @@ void AwaitStart()
 
 } // namespace
 
-#define DLL(name) \
-    reinterpret_cast<decltype(name)*>(reinterpret_cast<void (*)()>(GetProcAddress(dll, #name)))
-
 int main(int argc, char** argv)
 {
     if (argc == 1) {
@@ -30,8 +27,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const HMODULE dll = LoadLibraryA(".\\kr7lib.dll");
-    DLL(LFOpen)("a.log", 3, 100000, 1.0F, 3);
+    LFOpen("a.log", 3, 100000, 1.0F, 3);
     AwaitStart();
     int written = 0;
     for (int i = 0; i < std::stoi(argv[2]); ++i) {
@@ -39,11 +35,11 @@ int main(int argc, char** argv)
         const std::string text =
             argv[1] + std::to_string(i) + std::string(i % 25 ? 1 : 9000, *argv[1]);
         if (i % 10) {
-            written += DLL(LFWrite)(1, text.c_str());
+            written += LFWrite(1, text.c_str());
         } else {
-            const int own = DLL(LFOpenEx)("a.log", 3, 100000, 1.0F, 3);
-            written += DLL(LFWriteEx)(own, 1, text.c_str());
-            DLL(LFCloseEx)(own);
+            const int own = LFOpenEx("a.log", 3, 100000, 1.0F, 3);
+            written += LFWriteEx(own, 1, text.c_str());
+            LFCloseEx(own);
         }
     }
     return written;

@@ -66,6 +66,19 @@ protected:
         return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(address));
     }
 
+    // Starts another process in the test's folder. The caller closes the handle.
+    static HANDLE StartProcess(const std::string& program, const std::string& arguments)
+    {
+        std::string command = '"' + program + "\" " + arguments;
+        STARTUPINFOA startup = {sizeof startup};
+        PROCESS_INFORMATION other;
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &other))
+            throw std::runtime_error("CreateProcess: " + std::to_string(GetLastError()));
+        CloseHandle(other.hThread);
+        return other.hProcess;
+    }
+
     sim::PipeServer device;
 
 private:
